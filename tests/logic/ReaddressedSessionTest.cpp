@@ -41,31 +41,22 @@ TEST(ReaddressedSession, ChangesTheServicesAddressAndNothingElse) {
 }
 
 TEST(ReaddressedSessionDeathTest, RefusesWhatIsNoAddress) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"", "does not begin with http:// or https://"},
-      {"own.example", "does not begin with http:// or https://"},
-      {"ftp://own.example", "does not begin with http:// or https://"},
-      {"http:", "has no host"},
-      {"http:/own.example", "has no host"},
-      {"https://", "has no host"},
-      {"https://:80", "has no host"},
-      {"https://own example", "has no host"},
-      {"https://\xC3\xA4.example", "has no host"},
-      {"https://[::1", "has no host"},
-      {"https://[]", "has no host"},
-      {"https://me@own.example", "has a user name"},
-      {"https://me:secret@own.example:80", "has a user name"},
-      {"https://own.example:", "has a port that is not"},
-      {"https://own.example:0", "has a port that is not"},
-      {"https://own.example:65536", "has a port that is not"},
-      {"https://own.example:+1", "has a port that is not"},
-      {"https://own.example?q", "has a query"},
-      {"https://own.example/#f", "has a query"},
-      {"https://own.example/%zz", "has a query"}};
-  for (const auto& [address, line] : rows)
-    EXPECT_DEATH(ReaddressedSession(std::make_shared<FakeSession>(), address),
-                 "^orvane: ReaddressedSession: the address " + std::string(line))
-        << address;
+  const std::pair<std::string, std::vector<const char*>> groups[] = {
+      {"does not begin with http:// or https://", {"", "own.example", "ftp://own.example"}},
+      {"has no host",
+       {"http:", "http:/own.example", "https://", "https://:80", "https://own example",
+        "https://\xC3\xA4.example", "https://[::1", "https://[]"}},
+      {"has a user name", {"https://me@own.example", "https://me:secret@own.example:80"}},
+      {"has a port that is not",
+       {"https://own.example:", "https://own.example:0", "https://own.example:65536",
+        "https://own.example:+1"}},
+      {"has a query", {"https://own.example?q", "https://own.example/#f", "https://own.example/%zz"}}};
+  for (const auto& [reason, addresses] : groups) {
+    for (const char* const address : addresses)
+      EXPECT_DEATH(ReaddressedSession(std::make_shared<FakeSession>(), address),
+                   "^orvane: ReaddressedSession: the address " + reason)
+          << address;
+  }
   EXPECT_DEATH(ReaddressedSession(nullptr, "http://own.example"), "there is no session");
 }
 
